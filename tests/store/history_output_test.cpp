@@ -7,6 +7,7 @@
 
 #include "app/cli/cli_run.h"
 #include "store/history_format.h"
+#include "store/result_store.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_dir.h"
 
@@ -112,6 +113,25 @@ TEST_F(HistoryCommand, BadRequestsEndWithAClearMessage) {
   }
   EXPECT_FALSE(fileExists("p.svg"));
   EXPECT_FALSE(fileExists("none.sqlite"));
+}
+
+}  // namespace
+}  // namespace pelk::test
+
+namespace pelk::test {
+namespace {
+
+TEST(StoreName, APasswordInAUrlIsNeverShown) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"postgresql://pelk:s3cret@db.example/pelk40", "postgresql://pelk:***@db.example/pelk40"},
+      {"postgresql://pelk@db.example/pelk40", "postgresql://pelk@db.example/pelk40"},
+      {"postgresql://db.example:5433/pelk40", "postgresql://db.example:5433/pelk40"},
+      {"sqlite:/home/a:b@c/results.sqlite", "sqlite:/home/a:b@c/results.sqlite"},
+      {"postgresql://h/db?password=x1&sslmode=require",
+       "postgresql://h/db?password=***&sslmode=require"},
+      {"postgresql://h/db?user=u&password=x1", "postgresql://h/db?user=u&password=***"},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(shownStoreName(url), shown);
 }
 
 }  // namespace
